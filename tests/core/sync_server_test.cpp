@@ -412,6 +412,53 @@ TEST(SyncModuleTest, ProgramDoesNotLinkQtNetwork)
     EXPECT_FALSE(needed.contains("libQt6Network"));
 }
 
+// HTTPS with a certificate that fails the checks: refused until the user chose to trust that one.
+TEST(SyncCertificateTest, AnUntrustedCertificateNeedsTheUsersChoice)
+{
+    ASSERT_FALSE(testutil::quillmarBin().isEmpty());
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                              "/CN=127.0.0.1", "-keyout", key, "-out", cert});
+    ASSERT_TRUE(openssl.waitForFinished() && openssl.exitCode() == 0);
+    QProcess fingerprint;
+    fingerprint.start("openssl", {"x509", "-noout", "-fingerprint", "-sha256", "-in", cert});
+    ASSERT_TRUE(fingerprint.waitForFinished());
+    const QByteArray sha256 =
+        fingerprint.readAllStandardOutput().split('=').value(1).trimmed().replace(":", "").toLower();
+    const int port = freePort();
+    QProcess server;
+    server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    server.start(QStandardPaths::findExecutable("radicale"),
+                 {"--config", "", "--storage-filesystem-folder=" + dir.filePath("store"),
+                  "--server-hosts=127.0.0.1:" + QString::number(port), "--auth-type=none", "--server-ssl",
+                  "--server-certificate", cert, "--server-key", key});
+    ASSERT_TRUE(server.waitForStarted() && listening(port));
+    const QString url = QStringLiteral("https://127.0.0.1:%1/tester/tasks/").arg(port);
+    std::unique_ptr<SyncTransport> http = SyncModule::createTransport();
+    const SyncRequest make{"MKCALENDAR", QUrl(url), {{"Authorization", "Basic dGVzdGVyOnNlY3JldA=="}}, {}};
+    EXPECT_FALSE(http->send(make).untrustedCertificate.isEmpty());
+    http->setTrustedCertificate(QByteArray::fromHex(sha256));
+    ASSERT_EQ(http->send(make).status, 201);
+
+    const QString data = dir.filePath("data");
+    QDir().mkpath(data);
+    qputenv("QUILLMAR_SYNC_PASSWORD", "secret");
+    const testutil::Outcome refused =
+        testutil::runQuillmar({"--data-dir", data, "--sync", url, "--user", "tester"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("not trusted")) << refused.err.constData();
+    // The choice made in the window's settings.
+    testutil::writeAll(data + "/Quillmar.ini",
+                       "[Sync]\r\nUrl=" + url.toUtf8() + "\r\nTrustedCertificate=" + sha256 + "\r\n");
+    const testutil::Outcome trusted =
+        testutil::runQuillmar({"--data-dir", data, "--sync", url, "--user", "tester"});
+    EXPECT_EQ(trusted.status, 0) << trusted.err.constData();
+    server.kill();
+    server.waitForFinished();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncServerTest, ::testing::Values(Server::Radicale, Server::Xandikos),
                          [](const auto& info) {
                              return info.param == Server::Radicale ? "Radicale" : "Xandikos";
